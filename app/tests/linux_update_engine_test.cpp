@@ -449,6 +449,15 @@ TEST_F(LinuxUpdateEngineTest, ATransferThatFailsIsOneAbortAndAnErrorOnlyForTheUs
   engine->checkForUpdates();
   lastTransfer().done(Checked<std::string>::failure("the server took too long"));
   EXPECT_THAT(presenter->stopped, ElementsAre("the server took too long"));
+
+  // What the user and the log are told names no credentials and carries no control characters.
+  events.calls.clear();
+  engine->checkForUpdates();
+  lastTransfer().done(Checked<std::string>::failure(
+      "couldn't fetch https://me:secret@updates.example.org/appcast.xml?key=1: \x1b[31mno\n"));
+  const std::string safe = "couldn't fetch https://updates.example.org: \\x1b[31mno\\n";
+  EXPECT_EQ(presenter->stopped.back(), safe);
+  EXPECT_THAT(events.calls, ElementsAre("didAbortWithError " + safe, "finish"));
 }
 
 // The windows the first start opened (set-up, about, the support reminder) are not opened again
