@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -44,6 +45,12 @@ std::string feedOffering(std::int64_t build, std::string_view version,
 }
 std::string newerFeed() {
   return feedOffering(21, "2.1");
+}
+// The same, dated days after 1970 and for the archive's target.
+std::string feedDated(std::int64_t build, int days, Signing::ArchiveTarget target = {}) {
+  return Signing::appcast(archive, "2." + std::to_string(build - 20), build, "", archiveAddress,
+                          "12.0", std::chrono::system_clock::time_point{} + std::chrono::days(days),
+                          key().privateKey, target);
 }
 
 // A transfer the engine asked for; the test completes it.
@@ -163,6 +170,7 @@ struct Installation {
   std::vector<std::string> installedArchives;  // their contents at the time of installing
   std::vector<std::string> installedBuilds;
   std::vector<std::pair<std::string, std::vector<std::string>>> restarts;
+  std::vector<std::string> rollbacks;  // what each restart could go back to
 };
 
 std::string contentsOf(const std::string& path) {
@@ -184,6 +192,7 @@ class LinuxUpdateEngineTest : public ::testing::Test {
             "2.0",
             key().publicKey,
             "/opt/Jolstrand/bin/jolstrand",
+            "x86_64",
             {"--setup", "--trace", "--about", "--support-reminder", "--list"}};
   }
 
@@ -211,11 +220,13 @@ class LinuxUpdateEngineTest : public ::testing::Test {
             return Checked<std::string>::failure(*installation.installFails);
           return where.program;
         },
-        [this](const PortableInstallation& where) {
-          installation.leftoversRemoved.push_back(where.root);
+        [this](const PortableInstallation& where, const std::string& replaced) {
+          installation.leftoversRemoved.push_back(where.root +
+                                                  (replaced.empty() ? "" : " and " + replaced));
         },
-        [this](std::string program, std::vector<std::string> arguments) {
+        [this](std::string program, std::vector<std::string> arguments, RestartRollback rollback) {
           installation.restarts.emplace_back(std::move(program), std::move(arguments));
+          installation.rollbacks.push_back(rollback.installation + " from " + rollback.previous);
         },
     };
     return std::make_unique<LinuxUpdateEngine>(
@@ -380,7 +391,7 @@ TEST_F(LinuxUpdateEngineTest, AScheduledFindInFocusShowsTheOfferWithItsNotes) {
 
 TEST_F(LinuxUpdateEngineTest, NothingNewerEndsTheSessionAndOnlyAUserCheckSaysSo) {
   start();
-  for (const auto& [build, version] : {std::pair{20, "2.0"}, std::pair{19, "1.9"}}) {
+  for (const auto& [build, version] : {std::pair{19, "1.9"}, std::pair{20, "2.0"}}) {
     SCOPED_TRACE(version);
     events.calls.clear();
     engine->runScheduledCheck();
@@ -438,6 +449,15 @@ TEST_F(LinuxUpdateEngineTest, ATransferThatFailsIsOneAbortAndAnErrorOnlyForTheUs
   engine->checkForUpdates();
   lastTransfer().done(Checked<std::string>::failure("the server took too long"));
   EXPECT_THAT(presenter->stopped, ElementsAre("the server took too long"));
+
+  // What the user and the log are told names no credentials and carries no control characters.
+  events.calls.clear();
+  engine->checkForUpdates();
+  lastTransfer().done(Checked<std::string>::failure(
+      "couldn't fetch https://me:secret@updates.example.org/appcast.xml?key=1: \x1b[31mno\n"));
+  const std::string safe = "couldn't fetch https://updates.example.org: \\x1b[31mno\\n";
+  EXPECT_EQ(presenter->stopped.back(), safe);
+  EXPECT_THAT(events.calls, ElementsAre("didAbortWithError " + safe, "finish"));
 }
 
 // The windows the first start opened (set-up, about, the support reminder) are not opened again
@@ -680,6 +700,120 @@ TEST_F(LinuxUpdateEngineTest, WithTheUpdaterEachStepIsOneLogLine) {
                                "Jolstrand: update stopped: the feed's signature does not verify "
                                "with the public key",
                                "Jolstrand: installing 2.1"));
+}
+
+// A feed once seen cannot be taken back by serving an older one: neither a lower build (here 21
+// after 22 was offered and put off) nor an older date. Each refusal is logged once, and the next
+// start remembers.
+TEST_F(LinuxUpdateEngineTest, RefusesFeedsOlderThanOneSeenOnceAndRemembersThem) {
+  start();
+  engine->runScheduledCheck();
+  serveFeed(feedDated(22, 30));
+  EXPECT_EQ(stored("highestBuildSeen").toString(), "22");
+  EXPECT_EQ(stored("newestFeedDate").toLongLong(), 30 * 86400);
+  const struct {
+    std::string feed;
+    const char* refusal;
+  } replays[] = {{feedDated(21, 40), "offers build 21, older than build 22"},
+                 {feedDated(22, 20), "dated more than a day before"}};
+  for (const auto& replay : replays) {
+    SCOPED_TRACE(replay.refusal);
+    for (int run = 0; run < 2; ++run) {
+      make();
+      start();
+      for (int check = 0; check < 2; ++check) {
+        events.calls.clear();
+        engine->runScheduledCheck();
+        serveFeed(replay.feed);
+        if (run == 0 && check == 0) {
+          ASSERT_EQ(events.calls.size(), 2u);
+          EXPECT_THAT(events.calls[0], HasSubstr(replay.refusal));
+        } else if (run == 0) {
+          EXPECT_THAT(events.calls, ElementsAre("finish"));  // said once
+        }
+      }
+      engine->checkForUpdates();
+      serveFeed(replay.feed);
+      ASSERT_FALSE(presenter->stopped.empty());
+      EXPECT_THAT(presenter->stopped.back(), HasSubstr(replay.refusal));
+      EXPECT_EQ(fileTransfers(), 0u);
+    }
+  }
+  engine->checkForUpdates();
+  serveFeed(feedDated(22, 30));
+  EXPECT_EQ(presenter->offers.size(), 1u);
+}
+
+TEST_F(LinuxUpdateEngineTest, PassesOverItemsForAnotherSystemOrArchitecture) {
+  start();
+  for (const Signing::ArchiveTarget& other :
+       {Signing::ArchiveTarget{"linux", "aarch64"}, Signing::ArchiveTarget{"macos", "x86_64"}}) {
+    engine->checkForUpdates();
+    serveFeed(feedDated(21, 1, other));
+    EXPECT_THAT(presenter->upToDate, ElementsAre("2.0"));
+    presenter->upToDate.clear();
+  }
+  engine->checkForUpdates();
+  serveFeed(feedDated(21, 1, {"linux", "x86_64"}));
+  EXPECT_EQ(presenter->offers.size(), 1u);
+}
+
+// Before anything moves the engine notes the build and the folder the old version goes to; the
+// restart can go back there; the next start removes exactly that folder, and when it is the old
+// version that runs (put back because the new one did not start), that build is not offered
+// again.
+TEST_F(LinuxUpdateEngineTest, RemembersEachInstallationUntilTheNextStartHasSettledIt) {
+  start();
+  engine->checkForUpdates();
+  serveFeed(newerFeed());
+  presenter->answer(UpdatePresenter::Answer::install);
+  serveArchive(archive);
+  EXPECT_THAT(installation.rollbacks, ElementsAre("/opt/Jolstrand from /opt/Jolstrand.old-20"));
+  EXPECT_EQ(stored("updateInstallingBuild").toString(), "21");
+  EXPECT_EQ(stored("updateReplacedFolder").toString(), "/opt/Jolstrand.old-20");
+
+  std::vector<std::string> log;
+  const LogCapture capture([&](std::string_view line) { log.emplace_back(line); });
+  const QString putAside = folder.filePath(QStringLiteral("Jolstrand.old-20"));
+  for (const bool newVersionStarted : {true, false}) {
+    SCOPED_TRACE(newVersionStarted ? "the new version runs" : "the old version was put back");
+    settings.setValue("updateInstallingBuild", "21");
+    settings.setValue("updateReplacedFolder", putAside);
+    QDir().mkpath(putAside);
+    RunningBuild running = defaultRunning();
+    if (newVersionStarted) running.build = "21";
+    installation = Installation();
+    make(running);
+    start();
+    EXPECT_THAT(installation.leftoversRemoved,
+                ElementsAre("/opt/Jolstrand and " + putAside.toStdString()));
+    EXPECT_FALSE(stored("updateInstallingBuild").isValid());
+    EXPECT_FALSE(stored("updateReplacedFolder").isValid());
+  }
+  EXPECT_THAT(log, ElementsAre("Jolstrand: the update to build 21 did not start on this machine, "
+                               "so build 20 was put back"));
+  EXPECT_EQ(stored("failedUpdateBuild").toString(), "21");
+  engine->checkForUpdates();
+  serveFeed(newerFeed());
+  EXPECT_THAT(presenter->upToDate, ElementsAre("2.0"));
+  engine->checkForUpdates();
+  serveFeed(feedDated(22, 1));
+  EXPECT_EQ(presenter->offers.size(), 1u);
+}
+
+TEST_F(LinuxUpdateEngineTest, DownloadsNoArchiveAnnouncedLargerThanAnUpdateMayBe) {
+  const std::string text(newerFeed().substr(0, newerFeed().rfind("<!-- sparkle-signatures:")));
+  const std::string length = "length=\"" + std::to_string(archive.size()) + "\"";
+  std::string large = text;
+  large.replace(large.find(length), length.size(), "length=\"536870913\"");
+  start();
+  engine->checkForUpdates();
+  serveFeed(Signing::signFeed(large, key().privateKey));
+  presenter->answer(UpdatePresenter::Answer::install);
+  EXPECT_EQ(fileTransfers(), 0u);
+  EXPECT_THAT(presenter->stopped,
+              ElementsAre("the feed announces an archive of 536870913 bytes, more than the 512 "
+                          "MiB an update may have"));
 }
 
 }  // namespace
